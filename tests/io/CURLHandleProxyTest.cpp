@@ -107,6 +107,33 @@ TEST_F(CURLHandleProxyTest, OtherSchemesIgnoreTheHttpProxy)
     EXPECT_FALSE(proxy.log().contains(u"): CONNECT ")) << proxy.log().toStdString();
 }
 
+TEST_F(CURLHandleProxyTest, FtpUsesOnlyTheFtpProxy)
+{
+    QTemporaryDir root;
+    LocalServer ftp;
+    ASSERT_TRUE(
+        ftp.startScript(QStringLiteral("ftp_server.py"), {QStringLiteral("--root"), root.path()}))
+        << ftp.errorString().toStdString();
+    const QUrl address(ftp.url(QStringLiteral("ftp"), QStringLiteral("/")));
+
+    qputenv("http_proxy", proxyAddress().toUtf8());
+    auto direct = CURLHandle::create(address);
+    direct->setUserName(QStringLiteral("user"), QStringLiteral("secret"));
+    EXPECT_TRUE(direct->loadInForeground()) << direct->curlError().toStdString();
+    EXPECT_FALSE(proxy.log().contains(u"ftp://"));
+
+    // With an FTP proxy named, the request goes there (this proxy does not speak FTP onwards, so
+    // the load itself fails; what matters is where it went).
+    qputenv("ftp_proxy", proxyAddress().toUtf8());
+    auto proxiedFtp = CURLHandle::create(address);
+    proxiedFtp->setUserName(QStringLiteral("user"), QStringLiteral("secret"));
+    proxiedFtp->loadInForeground();
+    EXPECT_TRUE(
+        proxy.log().contains(QStringLiteral("ftp://user:secret@127.0.0.1:%1/").arg(ftp.port()))
+        || proxy.log().contains(QStringLiteral("ftp://127.0.0.1:%1/").arg(ftp.port())))
+        << proxy.log().toStdString();
+}
+
 TEST_F(CURLHandleProxyTest, HttpsTunnelsThroughItsOwnProxy)
 {
     LocalServer tls;
